@@ -1,0 +1,1 @@
+set(PLATFORM_UI_SOURCES testing.h)
